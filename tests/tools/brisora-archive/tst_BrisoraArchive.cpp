@@ -1,5 +1,6 @@
-// brisora-archive as a user runs it: the archive named by BRISORA_ARCHIVE, times in the zone
-// TZ names (set here, never the host's), tables on standard output or into a file.
+// brisora-archive as a user runs it: the archive named by BRISORA_ARCHIVE or --archive (a file
+// or a PostgreSQL database), times in the zone TZ names (set here, never the host's), tables
+// on standard output or into a file; the stations of a database and a copy into it.
 
 #include "ArchiveRig.h"
 
@@ -63,6 +64,7 @@ private slots:
     void checkFindsDamage();
     void mistakes_data();
     void mistakes();
+    void copyIntoPostgresTwice();
 
 private:
     ArchiveDir m_dir;
@@ -228,6 +230,13 @@ void tst_BrisoraArchive::mistakes_data() {
         << QStringList{"export"} << "off" << 1
         << "brisora-archive: el archivo de lecturas está desactivado (BRISORA_ARCHIVE=off)";
     QTest::newRow("no archive") << QStringList{"export"} << "missing.sqlite" << 1 << "";
+    QTest::newRow("copy without its archives")
+        << QStringList{"copy", "a.sqlite"} << "" << 64 << uso;
+    QTest::newRow("password in the URL")
+        << QStringList{"export", "--archive", "postgresql://u:s3cret@127.0.0.1:1/d"} << "" << 1
+        << "brisora-archive: la URL del archivo lleva una contraseña";
+    QTest::newRow("server not there")
+        << QStringList{"summary", "--archive", "postgresql://u@127.0.0.1:1/d"} << "" << 1 << "";
 }
 
 void tst_BrisoraArchive::mistakes() {
@@ -246,7 +255,46 @@ void tst_BrisoraArchive::mistakes() {
     }
     // One language: the usage that follows a mistake is the tool's own Spanish one.
     QVERIFY2(!r.err.contains(QStringLiteral("Usage")), qPrintable(r.err));
+    QVERIFY(!r.err.contains(u"s3cret"));
     QVERIFY(!QFile::exists(m_dir.dir.filePath(QStringLiteral("missing.sqlite"))));
+}
+
+void tst_BrisoraArchive::copyIntoPostgresTwice() {
+    TestArchive db(Backend::Postgres);
+    REQUIRE_ARCHIVE(db);
+    const QString url = db.server()->url(db.database());
+    const QStringList copy{"copy", m_dir.path(), url, "--station", "huerta"};
+    const Run first = runTool(copy, {});
+    QCOMPARE(first.code, 0);
+    QCOMPARE(first.lines, (QStringList{"copiadas: 148", "ya estaban: 0"}));
+    const Run second = runTool(copy, {});
+    QCOMPARE(second.code, 0);
+    QCOMPARE(second.lines, (QStringList{"copiadas: 0", "ya estaban: 148"}));
+
+    // A second station, and the list of both.
+    const Run other = runTool({"copy", m_dir.path(), url + QStringLiteral("?station=prado")}, {});
+    QCOMPARE(other.code, 0);
+    const Run stations = runTool({"stations", "--archive", url}, {});
+    QCOMPARE(stations.code, 0);
+    QCOMPARE(stations.lines.size(), 3);
+    QCOMPARE(stations.lines[0], QStringLiteral("station,count,first,last"));
+    QCOMPARE(stations.lines[1], QStringLiteral("huerta,147,2026-10-24T00:00:00.000+02:00,"
+                                               "2026-10-27T00:03:00.000+01:00"));
+    QVERIFY(stations.lines[2].startsWith(u"prado,147,"));
+
+    // The same tables from either archive; several stations want a name.
+    QCOMPARE(runTool({"export", "--archive", url}, {}).code, 1);
+    const Run fromServer = runTool({"export", "--archive", url, "--station", "huerta"}, {});
+    QCOMPARE(fromServer.code, 0);
+    QCOMPARE(fromServer.lines, runTool({"export"}, m_dir.path()).lines);
+    const Run dailyServer = runTool({"daily"}, url + QStringLiteral("?station=huerta"));
+    QCOMPARE(dailyServer.code, 0);
+    QCOMPARE(dailyServer.lines, runTool({"daily"}, m_dir.path()).lines);
+    const Run summary = runTool({"summary", "--station", "prado"}, url);
+    QCOMPARE(summary.code, 0);
+    QVERIFY(summary.lines.contains(QStringLiteral("failed ticks: timeout 1 port_lost 0 "
+                                                  "port_cannot_open 0")));
+    QCOMPARE(runTool({"check", "--station", "prado"}, url).code, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_BrisoraArchive)
